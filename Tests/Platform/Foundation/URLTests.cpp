@@ -26,11 +26,7 @@ std::string parts(std::string_view text)
 
 TEST(URL, takesApartWhatAddressesAreMadeOf)
 {
-    struct Case {
-        const char* text;
-        const char* parts;
-    };
-    const Case cases[] = {
+    const std::pair<const char*, const char*> cases[] = {
         { "https://shop.example/pages/streams/42?x=1&y=%20#top",
             "https | shop.example | - | /pages/streams/42 | x=1&y=%20 | top" },
         { "HTTP://User:pass@Host:8080", "http | Host | 8080 |  | - | -" },
@@ -46,10 +42,8 @@ TEST(URL, takesApartWhatAddressesAreMadeOf)
         { "https://host/#a#b", "https | host | - | / | - | a%23b" },
         { "./a:b", " |  | - | ./a:b | - | -" },
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(parts(c.text), c.parts);
-    }
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(parts(text), expected) << text;
 }
 
 TEST(URL, refusesWhatIsNone)
